@@ -1,7 +1,11 @@
 #include "devicefile.h"
 #include "programrun.h"
 #include "testdatabase.h"
+#include "withnames.h"
 
+#include "receipt/receiptprinter.h"
+#include "reports/dayend.h"
+#include "storage/database.h"
 #include "storage/tables.h"
 
 #include <QDir>
@@ -88,6 +92,33 @@ private slots:
         QVERIFY(r.out.contains(QStringLiteral("\n收银员\t小王\n")));
     }
 
+    // A record written by another tool: a name with a tab and a line break,
+    // an amount that is no number, times that are empty or malformed. Every
+    // row keeps its fields, the bad amount counts 0 with a warning naming its
+    // line, and the hours add up to the lines.
+    void aRecordFromAnotherToolIsReportedWhole()
+    {
+        file->addRecordLine(QStringLiteral("261206100000"), QStringLiteral("小王"), QStringLiteral("2026-12-06"),
+                            QString(), QStringLiteral("面\t包\n大"), 1, 2);
+        file->addRecordLine(QStringLiteral("261206100100"), QStringLiteral("小王"), QStringLiteral("2026-12-06"),
+                            QStringLiteral("早上"), QStringLiteral("牛奶"), 1, 3);
+        file->exec(withNames("update {SalesRecord} set {amount} = 'abc' where {receiptNumber} = '261206100100'"));
+        const ProgramRun r = fenwo({QStringLiteral("--report"), QStringLiteral("2026-12-06"), QStringLiteral("2026-12-06"),
+                                    QStringLiteral("--database"), file->path()});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("单号 261206100100")) && r.err.contains(QStringLiteral("abc")),
+                 qPrintable(r.err));
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.contains(QStringLiteral("营业额\t2.3")), qPrintable(r.out));
+        QVERIFY2(lines.contains(QStringLiteral("1\t69\t面\\t包\\n大\t1\t2\t1")), qPrintable(r.out));
+        // 按小时: 09 with two lines, and the two whose time is unknown.
+        const qsizetype hours = lines.indexOf(QStringLiteral("按小时"));
+        QCOMPARE(lines.value(hours + 2), QStringLiteral("09\t1\t2\t3\t0.3"));
+        QCOMPARE(lines.value(hours + 3), QStringLiteral("未知\t2\t2\t2\t2"));
+        for (const QString &line : lines)
+            QVERIFY2(line.count(QLatin1Char('\t')) <= 5, qPrintable(line));
+    }
+
     void badDatesAreRefused_data()
     {
         QTest::addColumn<QStringList>("dates");
@@ -156,6 +187,51 @@ private slots:
                                 QStringLiteral("gb18030"), QStringLiteral("--database"), file->path()});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(readFile(device).contains("\x95\x34\xB2\x35\xCF\xE9"));
+    }
+
+    // A past Z report comes out of --reprint-z byte for byte as it was
+    // first printed; a number no Z report has is refused.
+    void aZReportIsPrintedAgainWithoutAWindow()
+    {
+        QTemporaryDir out;
+        const QString first = makeDevice(out, QStringLiteral("z"));
+        {
+            Database db;
+            db.open(file->path());
+            const auto printer = ReceiptPrinter::create(QStringLiteral("escpos:") + first, QStringLiteral("80"));
+            DayEnd(db).closeDay(ReportRange::preset(ReportRange::Preset::Today, QDate(2026, 12, 7)),
+                                QStringLiteral("13"), *printer);
+        }
+        const QString again = makeDevice(out, QStringLiteral("again"));
+        ProgramRun r = fenwo({QStringLiteral("--reprint-z"), QStringLiteral("1"), QStringLiteral("--printer"),
+                              QStringLiteral("escpos:") + again, QStringLiteral("--paper"), QStringLiteral("80"),
+                              QStringLiteral("--database"), file->path()});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(readFile(first).size() > 200);
+        QCOMPARE(readFile(again), readFile(first));
+
+        r = fenwo({QStringLiteral("--reprint-z"), QStringLiteral("2"), QStringLiteral("--printer"),
+                   QStringLiteral("escpos:") + again, QStringLiteral("--database"), file->path()});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("No.2")), qPrintable(r.err));
+    }
+
+    // However the password is written into an address, no output shows it.
+    void aPasswordInTheAddressIsNeverPrinted_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("in the address") << "postgresql://kasse:geheim@127.0.0.1:1/shop";
+        QTest::newRow("in the query") << "postgresql://kasse@127.0.0.1:1/shop?password=geheim";
+        QTest::newRow("with a semicolon") << "postgresql://kasse@127.0.0.1:1/shop?password=ge%3Bheim";
+        QTest::newRow("in a bad address") << "postgresql://kasse:geheim@127.0.0.1:1";
+    }
+    void aPasswordInTheAddressIsNeverPrinted()
+    {
+        QFETCH(QString, address);
+        const ProgramRun r = fenwo({QStringLiteral("--init-db"), address});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(!(r.out + r.err).contains(QStringLiteral("heim")), qPrintable(r.out + r.err));
+        QVERIFY(!r.err.isEmpty());
     }
 
     // Help is read in a terminal, where there may be no screen at all.
